@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <atomic>
+#include <memory>
+
+#include "CliRun.h"
+#include "Files.h"
+#include "PgCluster.h"
+#include "RecordFiles.h"
+#include "TempDir.h"
+#include "Wait.h"
+#include "browser/CDlgSelData.h"
+#include "record/CompanionFile.h"
+#include "store/BenchStore.h"
+#include "store/Outbox.h"
+#include "store/OutboxSender.h"
+#include "store/ResultSender.h"
+#include "store/Schema.h"
+#include "store/StoreAddress.h"
+#include "storeview/StoreStatusLabel.h"
+#include "verify/RunFile.h"
+
+namespace vornex::test {
+namespace {
+
+using namespace vornex::store;
+
+// One cluster for the suite; each case works in a database of its own.
+class StoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cluster = new PgCluster; }
+    static void TearDownTestSuite() { delete cluster; }
+
+    // A new database, migrated to `version`.
+    std::string database(int version = latestSchemaVersion()) {
+        static int made = 0;
+        const std::string name = "case" + std::to_string(++made);
+        PgConnection admin(cluster->uri());
+        EXPECT_TRUE(admin.exec("CREATE DATABASE " + name).ok());
+        PgConnection connection(cluster->uri(name));
+        EXPECT_EQ(migrateSchema(connection, version).error, "");
+        return name;
+    }
+
+    // A closed test of one pull, with its companion file holding its hash (and a UUID unless
+    // `uuid` is empty, as in companions written before tests had one).
+    std::string closedTest(const std::string& name, const std::string& uuid) {
+        const std::string path = home.folder("Data/20261207") + name + ".pdat";
+        std::vector<CurvePoint> points;
+        for (int i = 0; i <= 40; ++i)
+            points.push_back(point(i * 0.05, 10.0 - std::abs(i - 20) * 0.5, 1));
+        writeRecords(path, points);
+        Companion companion;
+        companion.uuid = uuid;
+        companion.testName = name;
+        companion.started = "2026-12-07 10:00:00";
+        companion.trace.bench = "bench-a";
+        companion.trace.toolId = "4711";
+        // 12 ± 1: the pull's peak of 10 is low.
+        InstrumentSettings settings;
+        settings.unit = 1;
+        settings.range = 20.0;
+        settings.decimals = 2;
+        settings.target = 12.0;
+        settings.upper = settings.lower = 5.0;
+        companion.instruments[1] = {settings};
+        companion.trace.sha256 =
+            QCryptographicHash::hash(QByteArray::fromStdString(readBytes(path)),
+                                     QCryptographicHash::Sha256)
+                .toHex()
+                .toStdString();
+        EXPECT_TRUE(writeCompanion(companionPath(path), companion).ok());
+        return path;
+    }
+
+    static long count(const std::string& db, const std::string& table) {
+        PgConnection connection(cluster->uri(db));
+        const PgResult result = connection.exec("SELECT count(*) FROM " + table);
+        return result.ok() ? std::stol(result.value(0, 0)) : -1;
+    }
+
+    static PgCluster* cluster;
+    TempDir home;
+    Outbox outbox{home.path() + "/"};
+};
+
+PgCluster* StoreTest::cluster = nullptr;
+
+TEST(StoreAddressTest, PasswordsAreRefusedAndSayWhereTheyBelong) {
+    struct Case {
+        const char* given;
+        bool refused;
+    } cases[] = {
+        {"postgresql://db.lab/results?sslmode=verify-full", false},
+        {"postgresql://bench@db.lab/results", false},
+        {"results", false},  // a service name
+        {"host=db.lab dbname=results", false},
+        {"postgresql://bench:secret@db.lab/results", true},
+        {"postgresql://db.lab/results?password=secret", true},
+        {"host=db.lab password=secret", true},
+        {"postgresql://db.lab/results?nosuchkey=1", true},
+    };
+    for (const Case& c : cases) {
+        const StoreAddress address = storeAddress(c.given);
+        EXPECT_EQ(address.configured(), !c.refused) << c.given;
+        if (std::string(c.given).find("secret") != std::string::npos) {
+            EXPECT_NE(address.refusal.find("~/.pgpass"), std::string::npos) << c.given;
+            EXPECT_NE(address.refusal.find("PGPASSFILE"), std::string::npos) << c.given;
+        }
+    }
+}
+
+// A test stored under the first version stays when the second is applied over it; a database
+// newer than the program is left alone.
+TEST_F(StoreTest, SchemaMigratesFromEmptyAndFromThePreviousVersion) {
+    const std::string db = database(1);
+    PgConnection connection(cluster->uri(db));
+    EXPECT_FALSE(connection.exec("SELECT 1 FROM vornex_runs").ok());
+    ASSERT_TRUE(sendTest(connection, "00000000-0000-4000-8000-000000000001",
+                         closedTest("old", "00000000-0000-4000-8000-000000000001"))
+                    .sent());
+    const Migration second = migrateSchema(connection);
+    EXPECT_EQ(second.error, "");
+    EXPECT_EQ(second.from, 1);
+    EXPECT_EQ(second.to, 2);
+    EXPECT_EQ(count(db, "vornex_tests"), 1);
+    EXPECT_EQ(count(db, "vornex_runs"), 0);
+    EXPECT_EQ(migrateSchema(connection).from, 2);
+    ASSERT_TRUE(connection.exec("INSERT INTO vornex_schema (version) VALUES (99)").ok());
+    EXPECT_NE(migrateSchema(connection).error, "");
+    EXPECT_EQ(count(db, "vornex_schema"), 3);
+}
+
+TEST_F(StoreTest, TheBenchRoleOnlyInsertsAndTheReaderOnlySelects) {
+    const std::string db = database();
+    PgConnection admin(cluster->uri(db));
+    for (const char* role : {"CREATE ROLE bench_a LOGIN IN ROLE vornex_bench",
+                             "CREATE ROLE reader_a LOGIN IN ROLE vornex_reader"})
+        admin.exec(role);
+    PgConnection bench(cluster->uri(db, "bench_a"));
+    PgConnection reader(cluster->uri(db, "reader_a"));
+    const std::string id = "00000000-0000-4000-8000-000000000002";
+    EXPECT_FALSE(sendTest(reader, id, closedTest("t", id)).sent());
+    ASSERT_TRUE(sendTest(bench, id, closedTest("t", id)).sent());
+    EXPECT_EQ(sendTest(bench, id, closedTest("t", id)).outcome, Sending::Outcome::AlreadyStored);
+    for (const char* denied :
+         {"UPDATE vornex_tests SET result = 'pass'", "DELETE FROM vornex_tests",
+          "DELETE FROM vornex_test_events", "UPDATE vornex_test_instruments SET name = ''",
+          "SELECT count(*) FROM vornex_tests", "TRUNCATE vornex_tests"})
+        EXPECT_EQ(bench.exec(denied).sqlState(), "42501") << denied;
+    EXPECT_TRUE(reader.exec("SELECT count(*) FROM vornex_test_events").ok());
+    EXPECT_EQ(reader.exec("DELETE FROM vornex_tests").sqlState(), "42501");
+    EXPECT_EQ(count(db, "vornex_tests"), 1);
+}
+
+// The item stays in the outbox until the commit is acknowledged: sent again after a crash
+// between the two, it is stored once.
+TEST_F(StoreTest, AnItemSentAgainAfterACrashIsStoredOnce) {
+    const std::string db = database();
+    const std::string path = closedTest("old-companion", "");
+    std::string error;
+    ASSERT_TRUE(outbox.queueTest(path, "bench-a", error)) << error;
+    ASSERT_TRUE(outbox.queueTest(path, "bench-a", error)) << error;
+    const std::vector<OutboxItem> items = outbox.items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(readCompanion(companionPath(path)).companion->uuid, items[0].uuid);
+    PgConnection connection(cluster->uri(db));
+    ASSERT_TRUE(sendTest(connection, items[0].uuid, path).sent());
+    const DrainPass pass = drainOutbox(outbox, cluster->uri(db));
+    EXPECT_EQ(pass.sent, 1u);
+    EXPECT_EQ(outbox.count(), 0u);
+    EXPECT_EQ(count(db, "vornex_tests"), 1);
+    EXPECT_EQ(count(db, "vornex_test_events"), 1);
+}
+
+TEST_F(StoreTest, StoreGetGivesTestsAndRunsBackByteForByte) {
+    const std::string db = database();
+    const std::string test = closedTest("pull", "00000000-0000-4000-8000-000000000003");
+    verify::RunPlan plan;
+    plan.tool.id = "4711";
+    plan.tool.maximum = 20.0;
+    plan.tool.unit = "N.m";
+    plan.points = {20, 100};
+    std::string error;
+    const std::string run = home.file("run.txt");
+    auto file = verify::RunFile::create(run, plan, "slave 1", "00ff", 1796700000, error);
+    ASSERT_TRUE(file && file->append(1796700010, "preload 1 20.00", error)) << error;
+    std::string written = readBytes(test);
+    ASSERT_TRUE(outbox.queueTest(test, "bench-a", error) && outbox.queueRun(run, "bench-a", error));
+    const QString uri = QString::fromStdString(cluster->uri(db));
+    EXPECT_EQ(runCli({"sync", "--once", "--home", home.qPath(), "--uri", uri}).exitCode, 0);
+    const QStringList found = runCli({"store", "find", "--tool", "4711", "--uri", uri}).outLines();
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].section(QLatin1Char(' '), 1).toStdString(),
+              "2026-12-07T10:00:00 bench-a 4711 test low");
+    EXPECT_TRUE(found[1].endsWith(" bench-a 4711 run abandoned"));
+    EXPECT_EQ(runCli({"store", "find", "--verdict", "low", "--uri", uri}).outLines(),
+              found.mid(0, 1));
+    EXPECT_EQ(runCli({"store", "find", "--verdict", "high", "--uri", uri}).out, "");
+    for (const auto& [uuid, original] : {std::pair(found[0].section(' ', 0, 0), test),
+                                         std::pair(found[1].section(' ', 0, 0), run)}) {
+        const QString out = home.qFile(uuid + ".pdat");
+        EXPECT_EQ(runCli({"store", "get", uuid, "--out", out, "--uri", uri}).exitCode, 0);
+        EXPECT_EQ(readBytes(out.toStdString()), readBytes(original));
+    }
+    EXPECT_EQ(
+        readBytes(companionPath(home.file(found[0].section(' ', 0, 0).toStdString() + ".pdat"))),
+        readBytes(companionPath(test)));
+    // The run goes on after it was sent: its new row supersedes the first, which is found no more.
+    ASSERT_TRUE(file->append(1796700020, "preload 2 20.00", error) &&
+                outbox.queueRun(run, "bench-a", error));
+    EXPECT_EQ(runCli({"sync", "--once", "--home", home.qPath(), "--uri", uri}).exitCode, 0);
+    const QStringList later = runCli({"store", "find", "--tool", "4711", "--uri", uri}).outLines();
+    ASSERT_EQ(later.size(), 2);
+    EXPECT_NE(later[1].section(' ', 0, 0), found[1].section(' ', 0, 0));
+    EXPECT_EQ(count(db, "vornex_runs"), 2);
+}
+
+TEST_F(StoreTest, SyncSaysWhyTheServerCannotBeReached) {
+    std::string error;
+    ASSERT_TRUE(
+        outbox.queueTest(closedTest("t", "00000000-0000-4000-8000-000000000004"), "b", error));
+    const CliRun run = runCli({"sync", "--once", "--home", home.qPath(), "--uri",
+                               QString::fromStdString("postgresql:///x?host=" + home.path())});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "store: 1 waiting\n");
+    EXPECT_TRUE(run.err.contains("cannot be reached")) << run.err.toStdString();
+    EXPECT_EQ(runCli({"store", "init", "--uri", "postgresql://u:pw@localhost/x"}).exitCode, 2);
+}
+
+// Tests closed while the server is down wait in the outbox and reach it once it is back.
+TEST_F(StoreTest, TheSenderDeliversWhatWaitedWhileTheServerWasDown) {
+    const std::string db = database();
+    std::atomic<size_t> waiting{99};
+    std::atomic<bool> failed{false};
+    OutboxSender sender(outbox, cluster->uri(db), [&](const OutboxStatus& status) {
+        waiting = status.waiting;
+        failed = failed || !status.lastError.empty();
+    });
+    ASSERT_TRUE(waitUntil([&] { return waiting == 0; }));
+    cluster->stop();
+    std::string error;
+    for (const char* id :
+         {"00000000-0000-4000-8000-000000000005", "00000000-0000-4000-8000-000000000006"}) {
+        ASSERT_TRUE(outbox.queueTest(closedTest(id, id), "bench-a", error));
+        sender.wake();
+    }
+    EXPECT_TRUE(waitUntil([&] { return failed && waiting == 2; }));
+    cluster->start();
+    EXPECT_TRUE(waitUntil([&] { return waiting == 0; }));
+    EXPECT_EQ(count(db, "vornex_tests"), 2);
+}
+
+// A test the window closes reaches the store, as its status bar tells; the browser's Store tab
+// finds it and opens a copy of what the store holds.
+TEST_F(StoreTest, TheBrowsersStoreTabOpensWhatTheWindowSent) {
+    const std::string db = database();
+    writeBytes(home.file("config.ini"), "[Store]\nUri=" + cluster->uri(db) + "\n");
+    BenchStore bench(home.qPath() + "/", home.qFile("config.ini"));
+    StoreStatusLabel label(bench);
+    const std::string test = closedTest("pull", "00000000-0000-4000-8000-000000000007");
+    bench.testClosed(test);
+    EXPECT_TRUE(waitUntil([&] { return label.text() == "store: up to date"; }))
+        << label.text().toStdString();
+    CDlgSelData dialog(QString(), home.qPath() + "/Data/", false, false);
+    dialog.addStoreTab(cluster->uri(db), home.qPath() + "/Store/");
+    dialog.show();
+    dialog.findChild<QTabWidget*>("tabs")->setCurrentIndex(1);
+    QTest::keyClicks(dialog.findChild<QLineEdit*>("storeTool"), "4711");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("storeSearch"), Qt::LeftButton);
+    const auto* found = dialog.findChild<QTableWidget*>("storeFound");
+    ASSERT_EQ(found->rowCount(), 1);
+    EXPECT_EQ(found->item(0, 4)->text(), "low");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("storeOpen"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(dialog.filePath().toStdString()), readBytes(test));
+}
+
+}  // namespace
+}  // namespace vornex::test
